@@ -65,6 +65,9 @@ void SleepSeconds(std::int32_t seconds);
 namespace Clock {
 // The local time of day in seconds since midnight, to the hundredth.
 float SecondsSinceMidnight();
+// Sleeps about the given time without looking at the keyboard, so that a loop
+// on the clock does not spin.
+void Doze(float seconds);
 }  // namespace Clock
 
 namespace TextFile {

@@ -159,6 +159,7 @@ void InstallSignalHandlers() {
   action.sa_flags = 0;  // no SA_RESTART: a wait in the kernel returns to act on it
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaction(s, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end of the run
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a short write ("Disk full"), not the end
 }
 
 bool SameDevice(int fd, const struct stat& screen) {

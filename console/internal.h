@@ -47,6 +47,9 @@ void Finish();
 void ResetScreen();
 
 // The keyboard queue.
+// Takes into the queue whatever keys the terminal holds, without waiting; it
+// looks at most every few milliseconds, so the screen's updates may call it freely.
+void PumpKeyboard();
 void DiscardTypeAhead();
 // Waits for one key that gives a character or an extended code, without echo
 // (the end sequence of the stop). Returns at the end of a redirected input too.

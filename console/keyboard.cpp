@@ -4,6 +4,7 @@
 
 namespace Console {
 
+void PumpKeyboard() {}
 void DiscardTypeAhead() {}
 void WaitAnyKey() {
   unsigned char b;
@@ -29,4 +30,5 @@ void SleepSeconds(std::int32_t seconds) {
 
 namespace Clock {
 float SecondsSinceMidnight() { return static_cast<float>(Host::ops.hundredthsSinceMidnight() / 100.0); }
+void Doze(float seconds) { Host::ops.sleepUntil(Host::ops.monotonicNanos() + static_cast<std::int64_t>(seconds * 1e9)); }
 }  // namespace Clock

@@ -113,6 +113,9 @@ bool LegendShown() { return legendShown; }
 
 void Update() {
   FatalStop::CheckSignals();
+  // Keys typed while the program draws or converts are taken into the queue,
+  // so that none is lost when the terminal's own buffer fills.
+  PumpKeyboard();
   if (Host::resumeSignal) {
     Host::resumeSignal = 0;
     Host::ops.resumeTerminal();
