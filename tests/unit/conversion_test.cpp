@@ -58,8 +58,9 @@ TEST_F(Pass, FigureBeforeEachLineNeverAfterTheLast) {
   Put("src", "abc\r\n\r\nhello\r\n");
   ScriptHost::Type("src\rdst\r");
   EncryptFile();
-  const std::vector<std::string> expected = {std::string(14, ' '), " 0" + std::string(12, ' '),
-                                             " 3" + std::string(12, ' ')};
+  // Column 61 is the window's inside, 62 the figure's leading blank.
+  const std::vector<std::string> expected = {std::string(14, ' '), "  0" + std::string(11, ' '),
+                                             "  3" + std::string(11, ' ')};
   EXPECT_EQ(figuresShown, expected) << "0 before the first line, 3 before the second and third, never 8";
   EXPECT_EQ(CharCounter, 8);
   EXPECT_EQ(LineCounter, 3);
