@@ -30,7 +30,8 @@ std::deque<Keys::Key> queue;
 std::vector<Keys::Key> decoded;  // the keys of one read, kept to reuse its storage
 bool inputEnded = false;         // a redirected input reached its end
 bool breakPending = false;       // a Ctrl+Break waits for the next entry
-std::int64_t lastPump = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::min();
+std::int64_t lastPump = Never;
 std::int64_t lastByteAt = 0;
 // The ticks are counted from the program's start.
 std::int64_t tickOrigin = Host::ops.monotonicNanos();
@@ -129,7 +130,7 @@ Keys::Key PopKey() {
 
 void PumpKeyboard() {
   const std::int64_t now = Now();
-  if (now - lastPump < PumpInterval) return;
+  if (lastPump != Never && now - lastPump < PumpInterval) return;
   lastPump = now;
   TakeWaitingBytes();
 }
@@ -201,7 +202,7 @@ void ResetKeyboard() {
   Keys::Reset();
   inputEnded = false;
   breakPending = false;
-  lastPump = std::numeric_limits<std::int64_t>::min();
+  lastPump = Never;
   lastByteAt = 0;
   tickOrigin = Now();
 }
