@@ -38,11 +38,12 @@ struct Session {
       : t({.program = LUMIVANE_BINARY, .directory = dir.Path(), .standardOutputFile = standardOutput}) {}
 
   // A key that arrives during the banner's wait ends it and becomes the menu's first key.
-  void PassBanner(std::string_view firstKey) {
+  void PassBanner(std::string_view firstKey, std::string_view shown) {
     ASSERT_TRUE(t.WaitForText(12, 33, "UMIVANE 2.0"));
     t.Send(firstKey);
-    ASSERT_TRUE(AtMenu(firstKey));
+    ASSERT_TRUE(AtMenu(shown));
   }
+  void PassBanner(std::string_view digit) { PassBanner(digit, digit); }
 
   bool AtMenu(std::string_view typed = "") {
     return t.WaitUntil(
@@ -54,9 +55,9 @@ struct Session {
         "the menu", Patient);
   }
 
-  // Chooses at the menu and names the two files.
+  // Takes the choice that stands typed in the menu's entry and names the two files.
   void Convert(char choice, const std::string& source, const std::string& destination) {
-    t.Send(std::string(1, choice) + "\r");
+    t.Send("\r");
     const std::string prompt = choice == '1' ? "Name of file to encrypt: ? " : "Name of file to decrypt: ? ";
     ASSERT_TRUE(t.WaitForText(10, 15, prompt));
     EXPECT_EQ(t.CursorRow(), 10);
@@ -116,8 +117,6 @@ TEST_P(Conversion, EnciphersThenDeciphersBack) {
 
   s.t.Send("2");  // ends the report's wait and stands typed in the next menu
   ASSERT_TRUE(s.AtMenu("2"));
-  s.t.Send("\b");
-  ASSERT_TRUE(s.AtMenu());
   s.Convert('2', "secret.txt", "back.txt");
   ASSERT_NO_FATAL_FAILURE(s.ExpectReport(c.characters, c.lineCount, static_cast<int>(expected.size())));
   EXPECT_EQ(E2e::ReadFile(s.dir.File("back.txt")), plainBack);
@@ -149,7 +148,7 @@ class MenuChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(MenuChoice, ComparedExactlyAsTheEntryDeliversIt) {
   const ChoiceCase& c = GetParam();
   Session s;
-  s.PassBanner("\x1b[D");  // a key that gives no character ends the banner's wait too
+  s.PassBanner("\x1b[D", "");  // a key that gives no character ends the banner's wait too
   s.t.Send(std::string(c.typed) + "\r");
   if (c.valid) {
     ASSERT_TRUE(s.t.WaitForText(10, 15, "Name of file to encrypt: ? "));
