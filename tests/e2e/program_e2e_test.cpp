@@ -55,26 +55,43 @@ struct Session {
         "the menu", Patient);
   }
 
+  // The prompt of an entry, with the cursor shown where typing begins.
+  bool EntryAt(int row, int column, const std::string& prompt, int typingColumn) {
+    return t.WaitUntil(
+        [&](const Terminal& s) {
+          return s.Text(row, column, static_cast<int>(prompt.size())) == prompt &&
+                 s.CursorVisible() && s.CursorRow() == row && s.CursorColumn() == typingColumn;
+        },
+        prompt);
+  }
+
   // Takes the choice that stands typed in the menu's entry and names the two files.
   void Convert(char choice, const std::string& source, const std::string& destination) {
     t.Send("\r");
     const std::string prompt = choice == '1' ? "Name of file to encrypt: ? " : "Name of file to decrypt: ? ";
-    ASSERT_TRUE(t.WaitForText(10, 15, prompt));
-    EXPECT_EQ(t.CursorRow(), 10);
-    EXPECT_EQ(t.CursorColumn(), 42);
+    ASSERT_TRUE(EntryAt(10, 15, prompt, 42));
     t.Send(source + "\r");
-    ASSERT_TRUE(t.WaitForText(12, 15, "Name of destination file: ? "));
-    EXPECT_EQ(t.CursorColumn(), 43);
+    ASSERT_TRUE(EntryAt(12, 15, "Name of destination file: ? ", 43));
     t.Send(destination + "\r");
   }
 
   void ExpectReport(int characters, int lines, int size) {
-    ASSERT_TRUE(t.WaitForText(10, 10, "The file was successfully converted."));
-    ASSERT_TRUE(t.WaitForText(16, 10, "The size of the file converted is "));
-    EXPECT_EQ(t.RowText(12), "    ║    The total charaters contained in the file is  " + std::to_string(characters) +
-                                 " .");
-    EXPECT_EQ(t.RowText(14), "    ║    The total number of lines converted is  " + std::to_string(lines) + " .");
-    EXPECT_EQ(t.RowText(16), "    ║    The size of the file converted is  " + std::to_string(size) + "  bytes.");
+    // Each line, then the blank inside of the window up to its right edge.
+    const auto shown = [](const std::string& line) { return line + std::string(65 - line.size(), ' '); };
+    const std::string rows[] = {
+        shown("The file was successfully converted."), "",
+        shown("The total charaters contained in the file is  " + std::to_string(characters) + " ."), "",
+        shown("The total number of lines converted is  " + std::to_string(lines) + " ."), "",
+        shown("The size of the file converted is  " + std::to_string(size) + "  bytes.")};
+    const auto matches = [&](const Terminal& s) {
+      for (int i = 0; i < 7; i += 2) {
+        if (s.Text(10 + i, 10, 65) != rows[i]) return false;
+      }
+      return true;
+    };
+    if (!t.WaitUntil(matches, "the report")) {
+      for (int i = 0; i < 7; i += 2) EXPECT_EQ(t.Text(10 + i, 10, 65), rows[i]);
+    }
     EXPECT_EQ(t.CellAt(12, 10).fg, 11);
     EXPECT_EQ(t.CellAt(12, 10).bg, 1);
   }
