@@ -152,6 +152,21 @@ void NoteSignal(int signal) {
   }
 }
 
+// A crash cannot run the end sequence, but it still must not leave the user's
+// terminal raw and without a cursor: the modes go back with async-signal-safe
+// calls, then the signal takes its default course.
+constexpr char CrashBytes[] = "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\r\n";
+
+void RestoreOnCrash(int signal) {
+  if (screenFd >= 0) {
+    const ssize_t written = ::write(screenFd, CrashBytes, sizeof CrashBytes - 1);
+    static_cast<void>(written);  // nothing more can be done about a failed write here
+  }
+  if (keyboardRaw) tcsetattr(KeyboardFd, TCSANOW, &keyboardModes);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 void InstallSignalHandlers() {
   struct sigaction action{};
   action.sa_handler = NoteSignal;
@@ -160,6 +175,11 @@ void InstallSignalHandlers() {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaction(s, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end of the run
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a short write ("Disk full"), not the end
+  struct sigaction crash{};
+  crash.sa_handler = RestoreOnCrash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_RESETHAND;
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) sigaction(s, &crash, nullptr);
 }
 
 bool SameDevice(int fd, const struct stat& screen) {

@@ -266,6 +266,15 @@ TEST(Screen, TheTerminalIsLeftAsFound) {
   }
 }
 
+TEST(Screen, ACrashStillPutsTheModesBack) {
+  Terminal t(Scene("hold"));
+  ASSERT_TRUE(t.WaitForText(5, 5, "Holding"));
+  t.Signal(SIGQUIT);
+  EXPECT_EQ(t.WaitForExit(), E2e::KilledBy(SIGQUIT));
+  EXPECT_EQ(E2e::ModesDifference(t.ModesAtStart(), t.Modes()), "");
+  EXPECT_TRUE(t.CursorVisible());
+}
+
 TEST(StartUp, ATerminalSmallerThanTheScreenIsRefused) {
   struct Case {
     int rows, columns;
