@@ -275,6 +275,25 @@ TEST(Screen, ACrashStillPutsTheModesBack) {
   EXPECT_TRUE(t.CursorVisible());
 }
 
+TEST(Screen, AfterAStopAndContinueRawModeAndTheScreenComeBack) {
+  Terminal t(Scene("hold"));
+  ASSERT_TRUE(t.WaitForText(5, 5, "Holding"));
+  t.Signal(SIGSTOP);
+  // While the program is stopped the shell takes the terminal back in its own modes.
+  t.SetModes(t.ModesAtStart());
+  t.EmulateOutput("\x1b[0m\x1b[2J");
+  ASSERT_EQ(t.CellAt(5, 5).glyph, " ");
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitUntil(
+      [](const Terminal& s) {
+        return s.Text(5, 5, 7) == "Holding" && s.CellAt(1, 1).bg == 4 && s.CellAt(25, 80).bg == 4 &&
+               !(s.Modes().c_lflag & (ICANON | ECHO));
+      },
+      "the whole screen again, in raw mode"));
+  EXPECT_EQ(t.SendUntilExit("x"), ExitedWith(0));
+  EXPECT_EQ(E2e::ModesDifference(t.ModesAtStart(), t.Modes()), "");
+}
+
 TEST(StartUp, ATerminalSmallerThanTheScreenIsRefused) {
   struct Case {
     int rows, columns;

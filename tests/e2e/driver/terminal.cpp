@@ -398,6 +398,10 @@ termios Terminal::Modes() const {
   return modes;
 }
 
+void Terminal::SetModes(const termios& modes) {
+  if (::tcsetattr(master_, TCSANOW, &modes) != 0) ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+}
+
 void Terminal::EmulateOutput(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 }  // namespace E2e

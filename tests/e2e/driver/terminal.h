@@ -133,6 +133,8 @@ class Terminal {
   // The terminal's modes now, and as they were before the program started.
   termios Modes() const;
   const termios& ModesAtStart() const { return modesAtStart_; }
+  // Sets the terminal's modes, as a shell does while the program is stopped.
+  void SetModes(const termios& modes);
 
   // Bytes shown on the screen as if the next program in this terminal wrote them:
   // they tell what state the program left the terminal in.
