@@ -36,7 +36,8 @@ constexpr char OpeningBytes[] = "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
 
 bool SignalNoted() { return breakSignal || terminateSignal || repaintSignal || resumeSignal; }
 
-void WriteAll(int fd, std::string_view bytes) {
+// Writes every byte, waiting while the descriptor is full; false when it refuses them.
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -47,28 +48,18 @@ void WriteAll(int fd, std::string_view bytes) {
       pollfd p{fd, POLLOUT, 0};
       ::poll(&p, 1, 100);
     } else {
-      return;  // the terminal has gone: nothing more can be shown
-    }
-  }
-}
-
-void WriteScreen(std::string_view bytes) {
-  if (screenFd >= 0) WriteAll(screenFd, bytes);
-}
-
-bool WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
       return false;
     }
   }
   return true;
 }
+
+// A terminal that has gone shows nothing more; the program goes on to its end.
+void WriteScreen(std::string_view bytes) {
+  if (screenFd >= 0) WriteAll(screenFd, bytes);
+}
+
+bool WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
 std::int64_t MonotonicNanos() {
   timespec t{};
