@@ -174,13 +174,16 @@ Match ParseCsi(std::string_view s, std::size_t start, bool final, unsigned mods)
     if (!IsFinal(f)) return {start + 1, Unknown};
     return {start + 2, Lookup(std::string("[[") + static_cast<char>(f), mods)};
   }
+  // The scan stops one byte past the longest sequence, so that an overlong
+  // one is dropped the same way however the terminal's reads split it.
+  const auto within = [&](std::size_t i) { return i < s.size() && i - start <= LongestSequence; };
   std::size_t i = start;
-  while (i < s.size() && IsParameter(static_cast<unsigned char>(s[i]))) ++i;
+  while (within(i) && IsParameter(static_cast<unsigned char>(s[i]))) ++i;
   const std::size_t parametersEnd = i;
   if (i < s.size() && s[i] == '$' && i > start) {
     // rxvt's Shift form: "$" directly after the key number ends the sequence.
   } else {
-    while (i < s.size() && IsIntermediate(static_cast<unsigned char>(s[i]))) ++i;
+    while (within(i) && IsIntermediate(static_cast<unsigned char>(s[i]))) ++i;
   }
   if (i - start > LongestSequence) return {i, Unknown};
   if (i >= s.size()) return final ? Match{s.size(), Unknown} : Incomplete;
