@@ -1,5 +1,6 @@
 // The failure stop: the report line, the end actions, the key wait and the exit.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/host.h"
@@ -89,6 +90,7 @@ void RunEndActions() {
   Console::Finish();
   const int status = Host::terminateSignal ? 128 + Host::terminateSignal : 0;
   Host::ops.exitProcess(status);
+  std::abort();  // not reached: the process has ended
 }
 
 }  // namespace
@@ -157,6 +159,7 @@ void StartUpFailure(std::uint16_t code, const char* detail) {
   }
   Host::ops.restoreTerminal("");
   Host::ops.exitProcess(ClassOf(code) == LowestLayerClass ? 255 : 0);
+  std::abort();  // not reached: the process has ended
 }
 
 void AddEndAction(void (*action)()) {

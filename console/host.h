@@ -35,8 +35,8 @@ struct Ops {
   void (*restoreTerminal)(std::string_view closingBytes);
   // Re-enters raw mode after the program was resumed.
   void (*resumeTerminal)();
-  // Ends the process.
-  [[noreturn]] void (*exitProcess)(int status);
+  // Ends the process; it never returns (an attribute cannot say so of a pointer).
+  void (*exitProcess)(int status);
 };
 
 extern Ops ops;

@@ -198,7 +198,10 @@ Match ParseCsi(std::string_view s, std::size_t start, bool final, unsigned mods)
     if (n[0] < 0) return none;
     const unsigned implied = f == '^' ? Ctrl : f == '$' ? Shift : f == '@' ? Ctrl | Shift : 0;
     const unsigned given = n.size() > 1 ? ModifierBits(n[1]) : 0;
-    return {i + 1, Lookup("[" + std::to_string(n[0]) + "~", mods | implied | given)};
+    std::string key = "[";
+    key += std::to_string(n[0]);
+    key += '~';
+    return {i + 1, Lookup(key, mods | implied | given)};
   }
   if (n[0] > 1) return none;  // a count before a key letter is no key
   const unsigned given = n.size() > 1 ? ModifierBits(n[1]) : 0;

@@ -1,21 +1,9 @@
 // Forced into every translation unit of the fuzz build, for clang 14 with libstdc++.
 //
-// The host's function table marks its exit operation [[noreturn]], which GCC
-// takes on a function pointer and clang refuses: host.h is read once here with the attribute left out of it (the callers
-// that rely on it are told by -Wno-invalid-noreturn).
-//
 // clang 14 lacks the builtin that libstdc++'s std::source_location is made
 // of, so the services' call sites are recorded here from the older builtins
 // clang does have.
 #pragma once
-
-#include <csignal>
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-#define noreturn
-#include "console/host.h"
-#undef noreturn
 
 #include <version>
 #if __has_include(<source_location>)
