@@ -428,6 +428,21 @@ int ReadByte(Channel& ch, Site site) {
 
 void PutBack(Channel& ch) { --ch.next; }
 
+// Copies up to room bytes from the buffer that no line rule looks at, as if
+// each were read and stored, and returns how many.
+std::size_t TakeOrdinaryRun(Channel& ch, unsigned char* out, std::size_t room) {
+  const std::size_t available = std::min(room, ch.valid - ch.next);
+  const unsigned char* from = ch.buffer.data() + ch.next;
+  std::size_t n = 0;
+  while (n < available) {
+    const unsigned char c = from[n];
+    if (c == '\r' || c == '\n' || c == 0 || c == EndOfText) break;
+    out[n++] = c;
+  }
+  ch.next += n;
+  return n;
+}
+
 // One host write of what waits in the buffer, after the truncation that
 // empties an existing file at the first write-out.
 void WriteOut(Channel& ch, Site site) {
@@ -610,6 +625,17 @@ Text ReadLine(int channel, Site site) {
       if (byte == 0) continue;  // NUL is dropped and leaves the line as it was
       store(byte);
       afterStoredLineFeed = byte == '\n';
+      // The rules look only at CR, LF, NUL and 1Ah: the ordinary bytes that
+      // follow in the buffer are taken as one run.
+      const std::size_t run = TakeOrdinaryRun(ch, piece + gathered, PieceSize - gathered);
+      if (run > 0) {
+        afterStoredLineFeed = false;
+        gathered += run;
+        if (gathered == PieceSize) {
+          AppendPiece(line, piece, gathered, site);
+          gathered = 0;
+        }
+      }
     }
     AppendPiece(line, piece, gathered, site);
     return line;

@@ -42,7 +42,3 @@ const unsigned char DecipherTable[256] = {
      80, 225,  43, 227, 228, 117,  78,  89, 232, 107, 234,  46,  66,  35,  87, 239,  // 224 to 239
     100, 241,  39,  71, 113,  10, 246,  33,  62,  64,  74,  84, 252,  53, 254, 255,  // 240 to 255
 };
-
-unsigned char EncipherCharacter(unsigned char character) { return EncipherTable[character]; }
-
-unsigned char DecipherCharacter(unsigned char character) { return DecipherTable[character]; }

@@ -8,7 +8,8 @@
 extern const unsigned char EncipherTable[256];
 extern const unsigned char DecipherTable[256];
 
-// The image of a domain byte; every other byte unchanged.
-unsigned char EncipherCharacter(unsigned char character);
+// The image of a domain byte; every other byte unchanged. Inline, so that the
+// conversion's loop over a line is a plain table look-up per byte.
+inline unsigned char EncipherCharacter(unsigned char character) { return EncipherTable[character]; }
 // The domain byte of an image; every other byte unchanged.
-unsigned char DecipherCharacter(unsigned char character);
+inline unsigned char DecipherCharacter(unsigned char character) { return DecipherTable[character]; }

@@ -17,7 +17,9 @@ constexpr int DestinationChannel = 2;
 
 using Mapping = unsigned char (*)(unsigned char);
 
-void ConvertFile(const Text& sourcePrompt, Mapping map) {
+// The mapping is a template argument so that the per-byte loop inlines it.
+template <Mapping map>
+void ConvertFile(const Text& sourcePrompt) {
   DrawWorkWindow();
   Console::SetPosition(10, 15);
   const Text source = Console::InputItem(sourcePrompt);
@@ -61,5 +63,5 @@ void ShowProgress() {
   Console::WriteNumberLine(CharCounter);
 }
 
-void EncryptFile() { ConvertFile("Name of file to encrypt: ", EncipherCharacter); }
-void DecryptFile() { ConvertFile("Name of file to decrypt: ", DecipherCharacter); }
+void EncryptFile() { ConvertFile<EncipherCharacter>("Name of file to encrypt: "); }
+void DecryptFile() { ConvertFile<DecipherCharacter>("Name of file to decrypt: "); }
