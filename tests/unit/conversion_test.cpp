@@ -1,11 +1,6 @@
 // The conversion pass: the order of its steps, the progress figure and the shared figures.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,11 +8,10 @@
 #include "console/internal.h"
 #include "convert/cipher.h"
 #include "convert/conversion.h"
+#include "support/scratch.h"
 #include "support/script_host.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Every figure that stood beside "Characters converted:" after a screen update.
 std::vector<std::string> figuresShown;
@@ -32,30 +26,14 @@ class Pass : public ::testing::Test {
  protected:
   void SetUp() override {
     ScriptHost::Install();
-    dir = fs::temp_directory_path() / ("lumivane-pass-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
     figuresShown.clear();
     Host::ops.writeScreen = RecordFigure;
   }
-  void TearDown() override {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
-  }
-  static void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir;
+  Scratch::WorkingDirectory dir;
 };
 
 TEST_F(Pass, FigureBeforeEachLineNeverAfterTheLast) {
-  Put("src", "abc\r\n\r\nhello\r\n");
+  Scratch::Put("src", "abc\r\n\r\nhello\r\n");
   ScriptHost::Type("src\rdst\r");
   EncryptFile();
   // Column 61 is the window's inside, 62 the figure's leading blank.
@@ -67,11 +45,11 @@ TEST_F(Pass, FigureBeforeEachLineNeverAfterTheLast) {
   EXPECT_EQ(SourceSize, 14);
   std::string enciphered;
   for (unsigned char c : std::string("abc")) enciphered += static_cast<char>(EncipherCharacter(c));
-  EXPECT_EQ(Get("dst").substr(0, 5), enciphered + "\r\n");
+  EXPECT_EQ(Scratch::Contents("dst").substr(0, 5), enciphered + "\r\n");
 }
 
 TEST_F(Pass, EachPassStartsItsCountsAfresh) {
-  Put("src", "abc\r\nde");
+  Scratch::Put("src", "abc\r\nde");
   for (int pass = 0; pass < 2; ++pass) {
     ScriptHost::Type("src\rdst\r");
     EncryptFile();
@@ -79,7 +57,7 @@ TEST_F(Pass, EachPassStartsItsCountsAfresh) {
     EXPECT_EQ(LineCounter, 2);
     EXPECT_EQ(SourceSize, 7);
   }
-  EXPECT_EQ(Get("dst").size(), 9u) << "a plain text file grows by its missing line end";
+  EXPECT_EQ(Scratch::Contents("dst").size(), 9u) << "a plain text file grows by its missing line end";
 }
 
 TEST_F(Pass, DecipheringGivesTheLinesBack) {
@@ -91,22 +69,22 @@ TEST_F(Pass, DecipheringGivesTheLinesBack) {
   for (unsigned char c : text) {
     if (DecipherCharacter(c) == c) plain += static_cast<char>(c);  // bytes of the image set do not survive
   }
-  Put("src", plain + "\r\n" + plain + "\r\n");
+  Scratch::Put("src", plain + "\r\n" + plain + "\r\n");
   ScriptHost::Type("src\rmid\r");
   EncryptFile();
   ScriptHost::Type("mid\rback\r");
   DecryptFile();
-  EXPECT_EQ(Get("back"), plain + "\r\n" + plain + "\r\n");
+  EXPECT_EQ(Scratch::Contents("back"), plain + "\r\n" + plain + "\r\n");
   EXPECT_EQ(SourceSize, static_cast<std::int32_t>(2 * plain.size() + 4));
 }
 
 TEST_F(Pass, MissingSourceLeavesTheDestinationAlone) {
-  Put("dst", "old bytes");
+  Scratch::Put("dst", "old bytes");
   ScriptHost::Type("nothing-here\rdst\r");
   ScriptHost::Type("k", 5 * ScriptHost::Second);
   EXPECT_EQ(ScriptHost::RunToExit(EncryptFile), 0);
   EXPECT_EQ(FatalStop::CurrentFailure(), 0x1035);
-  EXPECT_EQ(Get("dst"), "old bytes");
+  EXPECT_EQ(Scratch::Contents("dst"), "old bytes");
   EXPECT_EQ(ScriptHost::RowText(20, 1, 14), "File not found");
 }
 

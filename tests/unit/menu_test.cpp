@@ -1,9 +1,6 @@
 // The main menu: the choices, the invalid-choice path, the re-entry after conversions and the quit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,11 +8,10 @@
 #include "app/program.h"
 #include "console/host.h"
 #include "console/internal.h"
+#include "support/scratch.h"
 #include "support/script_host.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::size_t Count(const std::string& haystack, const std::string& needle) {
   std::size_t n = 0;
@@ -27,16 +23,9 @@ class Menu : public ::testing::Test {
  protected:
   void SetUp() override {
     ScriptHost::Install();
-    dir = fs::temp_directory_path() / ("lumivane-menu-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    std::ofstream("a.txt", std::ios::binary) << "one\r\ntwo\r\n";
+    Scratch::Put("a.txt", "one\r\ntwo\r\n");
   }
-  void TearDown() override {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  Scratch::WorkingDirectory dir;
 };
 
 TEST_F(Menu, ThreeConversionsThenQuitShowTheCreditsOnce) {
@@ -50,8 +39,7 @@ TEST_F(Menu, ThreeConversionsThenQuitShowTheCreditsOnce) {
   EXPECT_EQ(Console::CursorRow(), 10);
   EXPECT_EQ(Console::CursorColumn(), 1);
   EXPECT_EQ(ScriptHost::BytesLeft(), 0u);
-  std::ifstream back("c.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "one\r\ntwo\r\n");
+  EXPECT_EQ(Scratch::Contents("c.txt"), "one\r\ntwo\r\n");
 }
 
 TEST_F(Menu, InvalidChoicesRepeatTheMenuWithMessageBellAndWait) {

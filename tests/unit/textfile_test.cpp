@@ -21,6 +21,7 @@
 
 #include "console/host.h"
 #include "console/internal.h"
+#include "support/scratch.h"
 #include "support/script_host.h"
 
 namespace fs = std::filesystem;
@@ -28,17 +29,8 @@ using namespace std::string_literals;
 
 namespace {
 
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+using Scratch::Contents;
+using Scratch::Put;
 
 // Every line of a source, asking TextFile::AtEnd (twice, as the answer must not
 // change) before each line.
@@ -71,18 +63,11 @@ class TextFileTest : public ::testing::Test {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     Fresh();
-    char pattern[] = "/tmp/lumivane-textfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
   }
 
   void TearDown() override {
     TextFile::Reset();
     for (const std::string& path : immutable_) SetImmutable(path, false);
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
 
   // Every service back to its start; the report goes to standard output, without a key wait.
@@ -108,8 +93,8 @@ class TextFileTest : public ::testing::Test {
     return true;
   }
 
-  std::string dir_;
-  fs::path previous_;
+  Scratch::WorkingDirectory scratch_;
+  const std::string dir_ = scratch_.Path().string();
   std::vector<std::string> immutable_;
 };
 
