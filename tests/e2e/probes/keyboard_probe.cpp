@@ -3,10 +3,9 @@
 // "entry": one item taken at the menu's place (row 17, column 25) and shown in
 // brackets on row 5. "sleep": a timed wait of 100 seconds that a key or a
 // Ctrl+Break ends ("waited" on row 3 when it has), then the same entry.
-#include <cstdio>
-#include <cstring>
 
 #include "console/console.h"
+#include "scenes.h"
 
 namespace {
 
@@ -34,25 +33,8 @@ void Sleep() {
   EntryAtTheMenuPlace();
 }
 
-struct Scene {
-  const char* name;
-  void (*run)();
-};
-
 constexpr Scene Scenes[] = {{"entry", Entry}, {"sleep", Sleep}};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const Scene* scene = nullptr;
-  for (const Scene& s : Scenes) {
-    if (argc > 1 && std::strcmp(argv[1], s.name) == 0) scene = &s;
-  }
-  if (!scene) {
-    std::fprintf(stderr, "usage: keyboard_probe entry|sleep\n");
-    return 2;
-  }
-  Console::StartUp();
-  scene->run();
-  FatalStop::EndProgram();
-}
+int main(int argc, char** argv) { return RunScene(argc, argv, Scenes); }

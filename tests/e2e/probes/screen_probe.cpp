@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "scenes.h"
 #include "console/internal.h"
 
 namespace {
@@ -120,11 +121,6 @@ void Hold() {
   AwaitKey();
 }
 
-struct Scene {
-  const char* name;
-  void (*draw)();
-};
-
 constexpr Scene Scenes[] = {
     {"colours", Colours}, {"glyphs", Glyphs}, {"row25", Row25}, {"scroll", Scroll},
     {"cursor", Cursor},   {"fail", Fail},     {"end", End},     {"hold", Hold},
@@ -132,16 +128,4 @@ constexpr Scene Scenes[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const Scene* scene = nullptr;
-  for (const Scene& s : Scenes) {
-    if (argc > 1 && std::strcmp(argv[1], s.name) == 0) scene = &s;
-  }
-  if (!scene) {
-    std::fprintf(stderr, "usage: screen_probe colours|glyphs|row25|scroll|cursor|fail|end|hold\n");
-    return 2;
-  }
-  Console::StartUp();
-  scene->draw();
-  FatalStop::EndProgram();
-}
+int main(int argc, char** argv) { return RunScene(argc, argv, Scenes); }

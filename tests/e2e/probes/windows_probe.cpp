@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "scenes.h"
 #include "ui/ui.h"
 
 namespace {
@@ -26,15 +27,8 @@ void Quit() {
   ShowCredits();
 }
 
+constexpr Scene Scenes[] = {{"work", Work}, {"quit", Quit}};
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  Console::StartUp();
-  const char* scene = argc > 1 ? argv[1] : "";
-  if (std::strcmp(scene, "work") == 0) {
-    Work();
-  } else if (std::strcmp(scene, "quit") == 0) {
-    Quit();
-  }
-  FatalStop::EndProgram();
-}
+int main(int argc, char** argv) { return RunScene(argc, argv, Scenes); }
