@@ -124,7 +124,8 @@ void Update() {
   if (Host::repaintSignal) {
     Host::repaintSignal = 0;
     terminal = Render::Terminal{};
-    pending += "\x1b[0m\x1b[2J";
+    // A resized terminal may show old cells outside the screen: it is cleared first.
+    if (Host::facts.screenOnTerminal) pending += "\x1b[0m\x1b[2J";
   }
   if (!Host::facts.screenOnTerminal) {
     rowsChanged = 0;
